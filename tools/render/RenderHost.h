@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+// Loads a built plug-in bundle (VST3 or LV2) through JUCE's own hosting and
+// renders audio through it, the way a host would.
+namespace vorenta_host
+{
+// Creates an instance from a .vst3 bundle folder, or from an LV2 bundle folder
+// (the folder holding manifest.ttl). Returns null and fills error on failure.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error);
+
+// The hosted parameter whose ID is id (as the plug-in declares it), or null.
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id);
+
+// Sets a parameter from a value in its own units (Hz, ms, %...), through the
+// plug-in's own text-to-value conversion. Returns false for an unknown ID.
+bool setParameterFromText (juce::AudioProcessor& plugin, const juce::String& id, const juce::String& text);
+
+// Runs buffer through the plug-in in place, in blocks of at most blockSize.
+void renderInPlace (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
+
+// A stereo programme-like test signal: pink-ish noise with a slow level
+// movement plus tone bursts, deterministic for a given seed.
+juce::AudioBuffer<float> makeProgrammeSignal (double sampleRate, double seconds, int seed = 1);
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error);
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error);
+} // namespace vorenta_host
