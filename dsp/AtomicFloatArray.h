@@ -38,9 +38,9 @@ public:
 
     AtomicFloatArray() = default;
 
-    AtomicFloatArray (size_t numElements, float value)
+    AtomicFloatArray (size_t initialSize, float value)
     {
-        resize (numElements);
+        resize (initialSize);
         fill (value);
     }
 
