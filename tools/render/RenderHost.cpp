@@ -1,5 +1,7 @@
 #include "RenderHost.h"
 
+#include "dsp/LoudnessMeter.h"
+
 #include <cmath>
 
 namespace vorenta_host
@@ -48,11 +50,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
+juce::String vst3ParameterId (const juce::String& id)
+{
+    return juce::String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu);
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id)
 {
+    const auto numericId = vst3ParameterId (id);
     for (auto* p : plugin.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (hosted->getParameterID() == id)
+            if (hosted->getParameterID() == id || hosted->getParameterID() == numericId)
                 return p;
     return nullptr;
 }
@@ -105,6 +113,43 @@ juce::AudioBuffer<float> makeProgrammeSignal (double sampleRate, double seconds,
         }
     }
     return out;
+}
+
+float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    const int channels = buffer.getNumChannels();
+    const int total = buffer.getNumSamples();
+    LoudnessMeter meter;
+    meter.prepare (channels, 4096, sampleRate);
+
+    // After exactly numSubBlocks - 1 whole sub-blocks, a reading covers just
+    // those samples: the sub-block being written is new and empty.
+    const int window = (meter.numSubBlocks - 1) * meter.subBlockLength;
+    if (channels == 0 || total == 0 || window <= 0)
+        return -200.0f;
+
+    juce::AudioBuffer<float> chunk (channels, 4096);
+    double energy = 0.0;
+    for (int windowStart = 0; windowStart < total; windowStart += window)
+    {
+        // The last window is completed with silence; its energy still only
+        // comes from the samples of the buffer (and the filters' ringing).
+        for (int pos = 0; pos < window; pos += 4096)
+        {
+            const int n = juce::jmin (4096, window - pos);
+            chunk.setSize (channels, n, false, false, true);
+            chunk.clear();
+            const int available = juce::jlimit (0, n, total - (windowStart + pos));
+            for (int ch = 0; ch < channels && available > 0; ++ch)
+                chunk.copyFrom (ch, 0, buffer, ch, windowStart + pos, available);
+            meter.process (chunk);
+        }
+        const double reading = meter.getLoudness();
+        energy += std::pow (10.0, (reading + 0.621) / 10.0) * window;
+    }
+
+    const double meanSquare = energy / total;
+    return (float) juce::jmax (10.0 * std::log10 (juce::jmax (meanSquare, 1e-21)) - 0.621, -200.0);
 }
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error)

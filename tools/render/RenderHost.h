@@ -16,7 +16,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
                                                        int blockSize,
                                                        juce::String& error);
 
+// The ID under which JUCE's VST3 wrapper publishes a parameter declared as id:
+// the string's hash with the top bit cleared, written as a decimal number.
+juce::String vst3ParameterId (const juce::String& id);
+
 // The hosted parameter whose ID is id (as the plug-in declares it), or null.
+// A VST3 host only sees the wrapper's numeric IDs; both forms are matched.
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id);
 
 // Sets a parameter from a value in its own units (Hz, ms, %...), through the
@@ -29,6 +34,11 @@ void renderInPlace (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buff
 // A stereo programme-like test signal: pink-ish noise with a slow level
 // movement plus tone bursts, deterministic for a given seed.
 juce::AudioBuffer<float> makeProgrammeSignal (double sampleRate, double seconds, int seed = 1);
+
+// Loudness of a whole buffer with the plug-in's own loudness meter: the meter's
+// 3 s window is read once per window length and the readings are averaged as
+// power, so every sample counts once. In dB, as the meter reads.
+float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error);
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error);

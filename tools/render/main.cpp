@@ -1,5 +1,6 @@
 // vorenta-render: renders a WAV file (or a generated test signal) through a
-// built plug-in bundle, the way a host does, and writes the result.
+// built plug-in bundle, the way a host does, writes the result and prints the
+// latency the plug-in reported and the loudness of the input and the output.
 
 #include "RenderHost.h"
 
@@ -12,7 +13,9 @@ void printUsage()
     std::cout << "usage: vorenta-render --plugin BUNDLE (--in FILE.wav | --generate SECONDS) --out FILE.wav\n"
                  "                      [--rate HZ] [--block N] [--set ID=VALUE]...\n"
                  "  BUNDLE   a .vst3 bundle folder or an LV2 bundle folder\n"
-                 "  --set    a parameter by ID, in its own units (e.g. --set XO1=120 --set bypass=1)\n";
+                 "  --set    a parameter by ID, in its own units (e.g. --set XO1=120 --set bypass=1)\n"
+                 "Prints the latency the plug-in reports to the host after the render and the\n"
+                 "loudness of the whole input and output, measured with the plug-in's loudness meter.\n";
 }
 } // namespace
 
@@ -93,6 +96,7 @@ int main (int argc, char* argv[])
     plugin->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> processed (audio);
     vorenta_host::renderInPlace (*plugin, processed, blockSize);
+    const int latency = plugin->getLatencySamples();
     plugin->releaseResources();
 
     if (! vorenta_host::writeWav (outFile, processed, sampleRate, error))
@@ -105,5 +109,8 @@ int main (int argc, char* argv[])
               << channels << "-channel audio at " << sampleRate << " Hz through "
               << plugin->getName() << " (" << bundle.getFileName() << ") in blocks of " << blockSize
               << " into " << outFile.getFullPathName() << "\n";
+    std::cout << "latency " << latency << " samples; input loudness "
+              << juce::String (vorenta_host::measureLoudness (audio, sampleRate), 1) << " dB, output loudness "
+              << juce::String (vorenta_host::measureLoudness (processed, sampleRate), 1) << " dB\n";
     return 0;
 }
