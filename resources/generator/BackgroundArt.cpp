@@ -45,10 +45,10 @@ namespace artwork
                     const auto r = std::sqrt (x * x + y * y);
                     const auto angle = std::atan2 (y, x);
 
-                    const auto fine = ringNoise (r, angle, 1.1f, 0.045f, 1u) - 0.5f;
-                    const auto medium = ringNoise (r, angle, 0.32f, 0.012f, 2u) - 0.5f;
-                    const auto coarse = ringNoise (r, angle, 0.05f, 0.004f, 3u) - 0.5f;
-                    const auto brushed = 0.60f * fine + 0.35f * medium + 0.30f * coarse;
+                    const auto hairline = ringNoise (r, angle, 0.9f, 0.02f, 1u) - 0.5f;
+                    const auto fine = ringNoise (r, angle, 0.42f, 0.012f, 2u) - 0.5f;
+                    const auto medium = ringNoise (r, angle, 0.11f, 0.005f, 3u) - 0.5f;
+                    const auto brushed = 0.35f * hairline + 0.55f * fine + 0.25f * medium;
 
                     // Anisotropic reflection: the bright "bow tie" of spun metal.
                     const auto sheen = std::pow (std::abs (std::cos (angle + 0.75f)), 3.0f);
@@ -161,7 +161,7 @@ namespace artwork
         paintGroove (g, { logo.getX() + 12.0f, logo.getY() - 8.0f, logo.getRight() - 12.0f, logo.getY() - 8.0f });
 
         {
-            const auto titleBox = juce::Rectangle<float> (logo.getX(), logo.getY() + 22.0f, logo.getWidth(), 70.0f);
+            const auto titleBox = juce::Rectangle<float> (logo.getX(), logo.getY() + 14.0f, logo.getWidth(), 70.0f);
             const auto font = juce::Font (typeface).withHeight (64.0f).withExtraKerningFactor (0.10f);
             g.setFont (font);
             g.setColour (juce::Colours::black.withAlpha (0.75f));
@@ -172,10 +172,22 @@ namespace artwork
             g.drawText ("VORENTA", titleBox, juce::Justification::centred, false);
         }
 
+        // A hairline in the colours of the display's wash, fading at both ends.
+        {
+            const auto y = logo.getY() + 91.0f;
+            const auto left = logo.getCentreX() - 110.0f, right = logo.getCentreX() + 110.0f;
+            juce::ColourGradient accent (juce::Colour (0x00ffb3cb), left, y, juce::Colour (0x00bd9cf2), right, y, false);
+            accent.addColour (0.2, juce::Colour (0xccffb3cb));
+            accent.addColour (0.5, juce::Colour (0xccffe27a));
+            accent.addColour (0.8, juce::Colour (0xccbd9cf2));
+            g.setGradientFill (accent);
+            g.fillRect (juce::Rectangle<float> (left, y, right - left, 2.0f));
+        }
+
         paintCaption (g, typeface, { "Pellimor Sound", 22.0f, 0.04f, juce::Colour (0xffb9bdc5) },
-                      juce::Rectangle<float> (logo.getX(), logo.getY() + 96.0f, logo.getWidth(), 26.0f), juce::Justification::centred);
+                      juce::Rectangle<float> (logo.getX(), logo.getY() + 100.0f, logo.getWidth(), 26.0f), juce::Justification::centred);
         paintCaption (g, typeface, { "1.1.2", 14.0f, 0.10f, quietColour },
-                      juce::Rectangle<float> (logo.getX(), logo.getY() + 128.0f, logo.getWidth(), 18.0f), juce::Justification::centred);
+                      juce::Rectangle<float> (logo.getX(), logo.getY() + 132.0f, logo.getWidth(), 18.0f), juce::Justification::centred);
 
         paintGroove (g, { logo.getX() + 12.0f, logo.getBottom() + 6.0f, logo.getRight() - 12.0f, logo.getBottom() + 6.0f });
 
