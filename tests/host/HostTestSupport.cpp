@@ -28,7 +28,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate, int bloc
 
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
+    deliverMessages (100);
     return plugin;
+}
+
+void deliverMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 void setParameter (juce::AudioProcessor& plugin, const juce::String& id, float value)

@@ -16,6 +16,11 @@ juce::File lv2Bundle();
 // test (and returns null) when loading or the layout fails.
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate = 44100.0, int blockSize = 512, int channels = 2);
 
+// Lets the message thread deliver what the plug-in sent the host: the VST3
+// bundle carries its own copy of JUCE with its own message thread, so its
+// latency reports arrive here asynchronously.
+void deliverMessages (int milliseconds = 20);
+
 // Sets a parameter of the hosted plug-in from a value in its own units; it
 // reaches the processor with the next block.
 void setParameter (juce::AudioProcessor& plugin, const juce::String& id, float value);

@@ -96,6 +96,9 @@ int main (int argc, char* argv[])
     plugin->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> processed (audio);
     vorenta_host::renderInPlace (*plugin, processed, blockSize);
+    // A VST3 bundle runs its own copy of JUCE with its own message thread: its
+    // latency reports reach this host as messages.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     const int latency = plugin->getLatencySamples();
     plugin->releaseResources();
 
