@@ -111,7 +111,9 @@ TEST (SkinBandKnob, ButtonOutlineAndTextShowTheToggleStateOnly)
             skin.drawButtonText (g, button, c.highlighted, c.down);
         });
         const auto name = juce::String (c.on ? "on" : "off") + (c.enabled ? "" : "-disabled");
-        saveRender (outline, "bandknob-button-outline-" + name);
+        button.setLookAndFeel (&skin);
+        saveRender (paintComponent (button), "bandknob-button-" + name);
+        button.setLookAndFeel (nullptr);
 
         // A 3 px outline inside the bounds and nothing else.
         for (const auto& p : { juce::Point<int> (0, 0), { 2, 12 }, { 30, 1 }, { 59, 23 } })
