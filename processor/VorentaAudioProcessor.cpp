@@ -1,6 +1,7 @@
 #include "VorentaAudioProcessor.h"
 
 #include "dsp/CrossoverKernels.h"
+#include "editor/VorentaAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -140,8 +141,7 @@ VorentaAudioProcessor::VorentaAudioProcessor()
 //==============================================================================
 juce::AudioProcessorEditor* VorentaAudioProcessor::createEditor()
 {
-    // Stand-in until the plug-in's own editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VorentaAudioProcessorEditor (*this, parameterState);
 }
 
 bool VorentaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/VorentaAudioProcessorEditor.h"
 #include "processor/VorentaAudioProcessor.h"
 
 #include <random>
@@ -46,6 +47,9 @@ TEST (ProcessorObject, AnswersTheHostAboutItself)
     EXPECT_EQ (processor->getBus (false, 0)->getCurrentLayout(), Set::stereo());
     EXPECT_TRUE (processor->getBus (true, 0)->isEnabled());
     EXPECT_TRUE (processor->getBus (false, 0)->isEnabled());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    EXPECT_NE (dynamic_cast<VorentaAudioProcessorEditor*> (editor.get()), nullptr);
 }
 
 TEST (ProcessorObject, AcceptsOnlyMonoToMonoAndStereoToStereo)
