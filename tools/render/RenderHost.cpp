@@ -60,8 +60,11 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
     const auto numericId = vst3ParameterId (id);
     for (auto* p : plugin.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (hosted->getParameterID() == id || hosted->getParameterID() == numericId)
+        {
+            const auto hostedId = hosted->getParameterID();
+            if (hostedId == id || hostedId == numericId || hostedId.endsWith (":" + id))
                 return p;
+        }
     return nullptr;
 }
 
@@ -70,6 +73,15 @@ bool setParameterFromText (juce::AudioProcessor& plugin, const juce::String& id,
     auto* p = findParameter (plugin, id);
     if (p == nullptr)
         return false;
+    // JUCE's LV2 hosting reads a switch's text only as one of its labels, so
+    // switches are set from 0/1 (or on/off) here, for every format alike.
+    if (p->isBoolean())
+    {
+        const auto word = text.trim().toLowerCase();
+        const bool on = word == "on" || word == "true" || word == "yes" || word.getFloatValue() >= 0.5f;
+        p->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        return true;
+    }
     p->setValueNotifyingHost (p->getValueForText (text));
     return true;
 }

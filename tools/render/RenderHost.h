@@ -21,11 +21,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 juce::String vst3ParameterId (const juce::String& id);
 
 // The hosted parameter whose ID is id (as the plug-in declares it), or null.
-// A VST3 host only sees the wrapper's numeric IDs; both forms are matched.
+// A VST3 host only sees the wrapper's numeric IDs and an LV2 host IDs that end
+// in ":" and the plug-in's ID; every form is matched.
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id);
 
 // Sets a parameter from a value in its own units (Hz, ms, %...), through the
-// plug-in's own text-to-value conversion. Returns false for an unknown ID.
+// plug-in's own text-to-value conversion; a switch from 0/1 or off/on.
+// Returns false for an unknown ID.
 bool setParameterFromText (juce::AudioProcessor& plugin, const juce::String& id, const juce::String& text);
 
 // Runs buffer through the plug-in in place, in blocks of at most blockSize.
