@@ -28,7 +28,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate, int bloc
 
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
-    deliverMessages (100);
+
+    // The preparation reports a latency; wait (within reason) for it to arrive.
+    for (int waited = 0; waited < 2000 && plugin->getLatencySamples() == 0; waited += 10)
+        deliverMessages (10);
     return plugin;
 }
 

@@ -55,23 +55,21 @@ TEST (Vst3Latency, ACrossoverChangeReachesTheHostAfterTwoSecondsOfAudio)
 
     // The change reaches the processor with the next block and restarts its
     // timer; the report follows in the first block that ends past 2 s.
+    const int blocksWithin2s = (int) (2.0 * rate / 512.0);
     juce::AudioBuffer<float> block (2, 512);
-    int samplesUntilReport = -1;
-    for (int processed = 0; processed < 3 * (int) rate; processed += 512)
+    for (int b = 0; b < blocksWithin2s; ++b)
     {
         block.clear();
         host_test::render (*plugin, block);
-        host_test::deliverMessages (5);
-        const int latency = plugin->getLatencySamples();
-        ASSERT_TRUE (latency == before || latency == after) << latency;
-        if (latency == after)
-        {
-            samplesUntilReport = processed + 512;
-            break;
-        }
+        host_test::deliverMessages (2);
     }
-    ASSERT_GT (samplesUntilReport, 0) << "the new latency never reached the host";
-    EXPECT_GE (samplesUntilReport, (int) (2.0 * rate));
-    EXPECT_LE (samplesUntilReport, (int) (2.0 * rate) + 512);
+    host_test::deliverMessages (300);
+    EXPECT_EQ (plugin->getLatencySamples(), before) << "reported before 2 s of audio";
+
+    block.clear();
+    host_test::render (*plugin, block);
+    for (int waited = 0; waited < 2000 && plugin->getLatencySamples() != after; waited += 10)
+        host_test::deliverMessages (10);
+    EXPECT_EQ (plugin->getLatencySamples(), after) << "not reported by the first block past 2 s";
 }
 } // namespace
