@@ -166,8 +166,20 @@ TEST (ProcessorParameterChanges, SoloAndBypassFlags)
     EXPECT_EQ (processor.getLatencySamples(), juce::roundToInt (processor.latencyRounded));
     EXPECT_EQ (processor.latencyReportRequested.load(), 0);
 
+    // While a new crossover's latency waits for its timer, a bypass change
+    // reports it with the next block, and the delay lines follow.
+    const int oldLatency = processor.getLatencySamples();
+    processor.secondsSinceCrossoverChange = 1.0f;
+    processor.parameterChanged ("XO1", 60.0f);
+    processSilence (processor, 512);
+    EXPECT_EQ (processor.getLatencySamples(), oldLatency);
+
     setParameter (processor, "bypass", 0.0f);
     EXPECT_EQ (processor.processingEnabled.load(), 1);
+    EXPECT_EQ (processor.getLatencySamples(), oldLatency);
+    processSilence (processor, 512);
+    EXPECT_GT (processor.getLatencySamples(), oldLatency);
+    EXPECT_EQ (processor.dryDelay.getDelay(), (float) processor.getLatencySamples());
 }
 
 TEST (ProcessorParameterChanges, MidAndSideSwitchesAskTheEditorToKeepOneChannelOn)
