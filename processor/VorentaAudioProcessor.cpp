@@ -438,7 +438,7 @@ void VorentaAudioProcessor::updateCrossover (float xo1, float xo2, float xo3)
 
     const float r = sampleRate < 1.0 ? 1.0f : 1.0f / rate;
 
-    for (int c = 0; c < numChannels.load (relaxed); ++c)
+    for (int c = 0; c < juce::jmin (numChannels.load (relaxed), 2); ++c)
     {
         lowKernelDelay = designCrossoverKernels (lowPassKernel[lowCrossover][c], highPassKernel[lowCrossover][c],
                                                  frequency[0] * r);
