@@ -3,7 +3,11 @@
 #include "dsp/CrossoverKernels.h"
 #include "editor/VorentaAudioProcessorEditor.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
 
 namespace
 {
@@ -35,6 +39,28 @@ void processInPlace (Processor& processor, juce::dsp::AudioBlock<float> block)
 {
     if (block.getNumSamples() > 0)
         processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+bool isNonFinite (float sample)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return (bits & 0x7f800000u) == 0x7f800000u;
+}
+
+// A NaN or an infinity from the host would stay in the filters, delay lines,
+// meters and level matchers for the rest of the session; such samples become
+// silence. The scan alone is the cost of a clean block.
+void silenceNonFiniteSamples (float* samples, int n)
+{
+    int found = 0;
+    for (int i = 0; i < n; ++i)
+        found += isNonFinite (samples[i]) ? 1 : 0;
+
+    if (found != 0)
+        for (int i = 0; i < n; ++i)
+            if (isNonFinite (samples[i]))
+                samples[i] = 0.0f;
 }
 
 // Accepts only plain numbers, so that garbage in a stored state cannot reach a parameter.
@@ -415,6 +441,7 @@ void VorentaAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     }
 
     applyAllParameters();
+    installBandKernels();
     latencyUpdatePending.store (0, relaxed);
 
     const float samplesPerColumn = (float) sampleRate * 0.0075f / (float) meterRefreshRate;
@@ -425,6 +452,46 @@ void VorentaAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     isPrepared.store (1, relaxed);
     updateLatency();
     formatChanged = 0;
+}
+
+//==============================================================================
+// A band filter takes a new kernel over on its background loader thread and
+// passes the signal through unfiltered until then, cross-fading from that over
+// 50 ms: right after a preparation the four bands would add up to four copies
+// of the input. Preparing a filter again loads its queued kernel on this thread
+// and installs it without a cross-fade. Only for filters that have no signal
+// history worth keeping: at the end of a preparation and in the first block.
+void VorentaAudioProcessor::installBandKernels()
+{
+    const juce::dsp::ProcessSpec monoSpec { sampleRate, (juce::uint32) maximumBlockSize, 1 };
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+
+    for (int c = 0; c < juce::jmin (numChannels.load (relaxed), 2); ++c)
+        for (int b = 0; b < numBands; ++b)
+        {
+            auto& filter = bandFilter[c][b];
+            filter.prepare (monoSpec);
+
+            // The preparation waits for a load the loader thread has already
+            // begun, so the kernel is in; should it not be, wait a little for it.
+            while (filter.getCurrentIRSize() != bandKernelLength (c, b)
+                   && std::chrono::steady_clock::now() < giveUpAt)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                filter.prepare (monoSpec);
+            }
+        }
+}
+
+int VorentaAudioProcessor::bandKernelLength (int channel, int band) const
+{
+    // Bands A and B: XO2 low-pass with an XO1 kernel; C and D: XO2 high-pass
+    // with an XO3 kernel behind leading zeros.
+    const bool lower = band < 2;
+    const int midTaps = (lower ? lowPassKernel : highPassKernel)[midCrossover][channel].getNumSamples();
+    const int otherTaps = lowPassKernel[lower ? lowCrossover : highCrossover][channel].getNumSamples();
+    const int zeros = lower ? 0 : juce::roundToInt (juce::jmax (lowKernelDelay - highKernelDelay, 0.0f));
+    return juce::jmax (1, midTaps + otherTaps - 1) + zeros;
 }
 
 //==============================================================================
@@ -557,6 +624,9 @@ void VorentaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const int n = buffer.getNumSamples();
 
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        silenceNonFiniteSamples (buffer.getWritePointer (c), n);
+
     // Not every host interface re-prepares before a longer block than any
     // before; every buffer here is sized for maximumBlockSize.
     if (n > maximumBlockSize)
@@ -569,6 +639,9 @@ void VorentaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (initialParametersApplied == 0)
     {
         applyAllParameters();
+        // No sample has passed the band filters yet: they may take the kernels
+        // just designed over at once rather than cross-fade to them later.
+        installBandKernels();
         initialParametersApplied = 1;
     }
 

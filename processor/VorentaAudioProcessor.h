@@ -112,6 +112,8 @@ public:
 private:
     static constexpr int initialMaximumDelay = 8192;
 
+    void installBandKernels();
+    int bandKernelLength (int channel, int band) const;
     void openMeterColumn (int channels);
     void writeMeterHistory (int channels, const int* channelsOn, int n);
 
