@@ -1,4 +1,5 @@
 #include "BandProcessor.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,16 @@ namespace
     // Smallest magnitude whose level is taken (-420 dB).
     constexpr float levelFloorMagnitude = 1e-21f;
 
+    // The level of a sample in dB: 20 log10 (max (|x|, 1e-21)).
     float levelOf (float sample) noexcept
     {
-        return 20.0f * std::log10 (std::max (std::abs (sample), levelFloorMagnitude));
+        return fastmath::levelDb (sample, levelFloorMagnitude);
     }
 
+    // A gain of db dB: 10^(db / 20).
     float gainOf (float db) noexcept
     {
-        return std::exp (dbToGainScale * db);
+        return fastmath::exp (dbToGainScale * db);
     }
 
     // A one-pole coefficient from its exponent argument: 1 - exp (-1 / samples),
@@ -84,9 +87,12 @@ void BandProcessor::prepare (int newSamplesPerBlock, double newSampleRate)
     {
         oversampling.reset();
         oversampling.initProcessing (static_cast<size_t> (samplesPerBlock));
+        halfBandOversampler.prepare (samplesPerBlock);
     }
 
     detectorBuffer.setSize (1, samplesPerBlock);
+    attenuationBuffer.setSize (1, samplesPerBlock);
+    driveLevelBuffer.setSize (1, 2 * samplesPerBlock);
 
     compressionMakeup.prepare (1, samplesPerBlock, sampleRate, 4.0f, 15.0f, 0.0f, 0.2f);
     saturationMakeup.prepare (1, samplesPerBlock, sampleRate, 8.0f, 10.0f, -10.0f, 0.2f);
@@ -111,6 +117,9 @@ void BandProcessor::updateOversampling()
             oversampling.reset();
             oversampling.initProcessing (static_cast<size_t> (samplesPerBlock));
             oversamplingLatency = oversampling.getLatencyInSamples();
+
+            halfBandOversampler.design (0.05f, -90.0f, 0.06f, -75.0f);
+            halfBandOversampler.prepare (samplesPerBlock);
         }
         else
         {
@@ -287,17 +296,32 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     const auto fs = static_cast<float> (sampleRate);
     reductionBleed = fs < 1.0f ? 0.0f : 2205.0f / fs;
 
+    // Settings a parameter thread may change while this block runs are taken
+    // once here: a change then takes effect with the next block.
+    const float amount = compression.load (relaxed);
+    const float attack = attackCoefficient.load (relaxed);
+    const float release = releaseCoefficient.load (relaxed);
+    const float gateOffset = gateLevel.load (relaxed);
+    const float gateDepth = gating.load (relaxed);
+    const float stage2Offset = stage2OffsetDb.load (relaxed);
+    const float stage3Offset = stage3OffsetDb.load (relaxed);
+    const float lookAhead = lookAheadSamples.load (relaxed);
+
     const float s = 1.0f - 1.0f / ratio;
     const float h = kneeHalfWidthDb;
     const float k = (0.5f * s) / kneeWidthDb;
     const float q = s > 0.1f ? 1.0f / s : 10.0f;
-    reductionLimitDb = std::max (compression.load (relaxed) * s, 0.0f);
+    reductionLimitDb = std::max (amount * s, 0.0f);
 
-    float* detector = detectorBuffer.getWritePointer (0);
-    const float* input = inputCopyBuffer.getReadPointer (0);
+    // Detector levels of the whole block first (this loop vectorises), then the
+    // followers, which depend on the sample before, one sample at a time.
+    {
+        float* __restrict detector = detectorBuffer.getWritePointer (0);
+        const float* __restrict input = inputCopyBuffer.getReadPointer (0);
 
-    for (int i = 0; i < n; ++i)
-        detector[i] = levelOf (input[i]);
+        for (int i = 0; i < n; ++i)
+            detector[i] = levelOf (input[i]);
+    }
 
     // Soft-knee stage of the gain computer: quadratic inside the knee, slope s above it.
     const auto stage = [s, h, k] (float v) noexcept
@@ -311,23 +335,25 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         return s * v;
     };
 
-    float* compressed = compressedBuffer.getWritePointer (0);
+    const float* detector = detectorBuffer.getReadPointer (0);
+    float* attenuation = attenuationBuffer.getWritePointer (0);
     const float limitDb = reductionLimitDb;
     const float bleed = reductionBleed;
     float peak = peakDb;
     float gateReduction = gateReductionDb.load (relaxed);
-    float currentLookAhead = -1.0f;
+
+    // Look-ahead: the side chain sees the peak of lookAheadSamples ago.
+    if (n > 0)
+        sideChainDelay.setDelay (lookAhead);
 
     for (int i = 0; i < n; ++i)
     {
-        // Settings a parameter thread may change while this block runs.
-        const float amount = compression.load (relaxed);
-        const float attack = attackCoefficient.load (relaxed);
-
         const float d = detector[i];
         peak = std::max (std::max (peak - peakDecayDb, d), -200.0f);
 
         // Level follower: rises at once, falls slowly (faster from high levels).
+        // The follower, threshold and reduction stay shared per sample: the
+        // settings' rescales may move them while the block runs.
         float level = levelDb.load (relaxed);
         const float r = peak - amount;
 
@@ -346,31 +372,22 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         threshold += (level - threshold) * thresholdCoefficient;
 
         // Gate: judged on the current sample, not the delayed side chain.
-        if (threshold + amount - gateLevel.load (relaxed) > d)
-            gateReduction += (gating.load (relaxed) - gateReduction) * attack;
+        if (threshold + amount - gateOffset > d)
+            gateReduction += (gateDepth - gateReduction) * attack;
         else
             gateReduction -= gateReduction * gateCoefficient;
-
-        // Look-ahead: the side chain sees the peak of lookAheadSamples ago.
-        const float lookAhead = lookAheadSamples.load (relaxed);
-
-        if (lookAhead != currentLookAhead)
-        {
-            sideChainDelay.setDelay (lookAhead);
-            currentLookAhead = lookAhead;
-        }
 
         sideChainDelay.pushSample (0, peak);
         const float p = sideChainDelay.popSample (0);
 
         const float u = p - threshold;
         const float y1 = stage (u);
-        const float y2 = stage (u - stage2OffsetDb.load (relaxed) - 0.3f * y1);
-        const float y3 = stage (u - stage3OffsetDb.load (relaxed) - 0.3f * (y1 + y2));
+        const float y2 = stage (u - stage2Offset - 0.3f * y1);
+        const float y3 = stage (u - stage3Offset - 0.3f * (y1 + y2));
         const float target = y1 + y2 + y3;
 
         float reduction = gainReductionDb.load (relaxed);
-        reduction += (target - reduction) * (target > reduction ? attack : releaseCoefficient.load (relaxed));
+        reduction += (target - reduction) * (target > reduction ? attack : release);
 
         // Reduction beyond the limit bleeds away into a higher threshold.
         if (reduction > limitDb)
@@ -383,11 +400,19 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         thresholdDb.store (threshold, relaxed);
         gainReductionDb.store (reduction, relaxed);
 
-        compressed[i] *= gainOf (-(reduction + gateReduction));
+        attenuation[i] = -(reduction + gateReduction);
     }
 
     peakDb = peak;
     gateReductionDb.store (gateReduction, relaxed);
+
+    {
+        float* __restrict compressed = compressedBuffer.getWritePointer (0);
+        const float* __restrict gainDb = attenuationBuffer.getReadPointer (0);
+
+        for (int i = 0; i < n; ++i)
+            compressed[i] *= gainOf (gainDb[i]);
+    }
 
     compressionMakeup.applyGainRamp (compressedBuffer);
     compressionMakeup.measureOutput (compressedBuffer);
@@ -397,10 +422,11 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
 
     {
         const float mix = compressionMix.load (relaxed);
-        const float* wet = compressedBuffer.getReadPointer (0);
+        const float* __restrict wet = compressedBuffer.getReadPointer (0);
+        float* __restrict o = out;
 
         for (int i = 0; i < n; ++i)
-            out[i] = (1.0f - mix) * out[i] + mix * wet[i];
+            o[i] = (1.0f - mix) * o[i] + mix * wet[i];
     }
 
     // Saturation path.
@@ -408,18 +434,29 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     saturationMakeup.measureInput (saturationBuffer);
 
     juce::dsp::AudioBlock<float> saturationBlock (saturationBuffer);
-    juce::dsp::AudioBlock<float> oversampled = saturationBlock;
+    float* y = saturationBuffer.getWritePointer (0);
+    int numOversampled = n;
 
     if (oversamplingFactor > 1)
-        oversampled = oversampling.processSamplesUp (saturationBlock);
+    {
+        y = halfBandOversampler.processSamplesUp (saturationBuffer.getReadPointer (0), n);
+        numOversampled = 2 * n;
+    }
 
     {
-        float* y = oversampled.getChannelPointer (0);
-        const int numOversampled = static_cast<int> (oversampled.getNumSamples());
+        float* driveLevel = driveLevelBuffer.getWritePointer (0);
 
-        const float drive = saturationDriveDb;
-        const float shape = saturationShapeDb;
-        const float evenWeight = gainOf (saturationDriveDb + saturationEvenDb - 10.0f);
+        // Levels of every oversampled sample (vectorised) ...
+        {
+            const float* __restrict in = y;
+            float* __restrict levels = driveLevel;
+
+            for (int j = 0; j < numOversampled; ++j)
+                levels[j] = levelOf (in[j]);
+        }
+
+        // ... then the followers, sample by sample, leaving the drive level of
+        // each sample in place of its level ...
         const float envelopeCoefficient = satEnvelopeCoefficient;
         const float levelCoefficient = satLevelCoefficient;
         const float holdFall = satHoldFallDb;
@@ -433,8 +470,7 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
 
         for (int j = 0; j < numOversampled; ++j)
         {
-            const float z = y[j];
-            const float L = levelOf (z);
+            const float L = driveLevel[j];
 
             // The envelope only rises: the drive follows the loudest level seen.
             if (L >= envelope)
@@ -458,20 +494,32 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
             else
                 satLevel = hold;
 
-            const float g1 = gainOf (drive - satLevel);
-            const float g2 = gainOf (shape - satLevel);
-            const float v = g2 * (juce::dsp::FastMathApproximations::tanh (g1 * z) / std::max (g1, 0.000001f)
-                                  + evenWeight * z * z);
-            y[j] = juce::dsp::FastMathApproximations::sin (v) / std::max (g2, 0.000001f);
+            driveLevel[j] = satLevel;
         }
 
         satEnvelopeDb = envelope;
         satHoldDb = hold;
         satLevelDb = satLevel;
+
+        // ... and the shaper over the block (vectorised).
+        const float drive = saturationDriveDb;
+        const float shape = saturationShapeDb;
+        const float evenWeight = gainOf (saturationDriveDb + saturationEvenDb - 10.0f);
+        const float* __restrict levels = driveLevel;
+        float* __restrict z = y;
+
+        for (int j = 0; j < numOversampled; ++j)
+        {
+            const float g1 = gainOf (drive - levels[j]);
+            const float g2 = gainOf (shape - levels[j]);
+            const float v = g2 * (juce::dsp::FastMathApproximations::tanh (g1 * z[j]) / std::max (g1, 0.000001f)
+                                  + evenWeight * z[j] * z[j]);
+            z[j] = juce::dsp::FastMathApproximations::sin (v) / std::max (g2, 0.000001f);
+        }
     }
 
     if (oversamplingFactor > 1)
-        oversampling.processSamplesDown (saturationBlock);
+        halfBandOversampler.processSamplesDown (saturationBuffer.getWritePointer (0), n);
 
     float* saturated = saturationBuffer.getWritePointer (0);
 
@@ -513,9 +561,11 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
 
     {
         const float mix = saturationMix.load (relaxed);
+        const float* __restrict wet = saturated;
+        float* __restrict o = out;
 
         for (int i = 0; i < n; ++i)
-            out[i] = (1.0f - mix) * out[i] + mix * saturated[i];
+            o[i] = (1.0f - mix) * o[i] + mix * wet[i];
     }
 
     outputMatch.applyGainRamp (band);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HalfBandOversampler.h"
 #include "LevelMatcher.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -107,4 +108,14 @@ public:
     float satHoldFallDb = 0.0f;
     float reductionLimitDb = 0.0f;
     float reductionBleed = 0.0f;
+
+    // The oversampled saturation path runs through this filter pair, the same
+    // filters as the stage configured in `oversampling` (which sets the factor
+    // and reports the latency), computed a block at a time.
+    HalfBandOversampler halfBandOversampler;
+
+    // Per-sample work of one block: the compressor's attenuation in dB, and the
+    // saturation path's levels and then drive levels (2 x the block).
+    juce::AudioBuffer<float> attenuationBuffer;
+    juce::AudioBuffer<float> driveLevelBuffer;
 };

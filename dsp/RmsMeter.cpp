@@ -36,11 +36,21 @@ void RmsMeter::process (const juce::AudioBuffer<float>& block)
         int counter = sampleCounter[(size_t) ch];
         int index = writeIndex[(size_t) ch];
 
-        for (int i = 0; i < numSamples; ++i)
+        // Runs up to the end of the sub-block being written, summed in a local
+        // in the same order as one sample at a time.
+        for (int i = 0; i < numSamples;)
         {
-            sums[index] += samples[i] * samples[i];
+            const int run = juce::jmax (1, juce::jmin (numSamples - i, subBlockLength - counter));
+            float sum = sums[index];
 
-            if (++counter >= subBlockLength)
+            for (int j = i; j < i + run; ++j)
+                sum += samples[j] * samples[j];
+
+            sums[index] = sum;
+            i += run;
+            counter += run;
+
+            if (counter >= subBlockLength)
             {
                 if (++index >= numSubBlocks)
                     index = 0;
