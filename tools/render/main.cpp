@@ -94,10 +94,6 @@ int main (int argc, char* argv[])
 
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
-    // The plug-in hands its filters new kernels that background threads take
-    // over a moment later; an offline render runs far faster than real time,
-    // so give them that moment before the first block, as real time would.
-    juce::Thread::sleep (250);
     juce::AudioBuffer<float> processed (audio);
     vorenta_host::renderInPlace (*plugin, processed, blockSize);
     // A VST3 bundle runs its own copy of JUCE with its own message thread: its
