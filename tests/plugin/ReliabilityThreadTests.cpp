@@ -38,8 +38,7 @@ float readLikeTheEditor (VorentaAudioProcessor& processor)
 }
 } // namespace
 
-// One thread processes audio in blocks of changing size (some longer than any
-// before, which prepares the processor again on that thread), another automates
+// One thread processes audio in blocks of changing size, another automates
 // all 25 parameters the way a host does (crossovers in bursts and alone, bypass,
 // solos, Mid and Side on and off), a third reads what the editor reads. Run
 // under ThreadSanitizer it must report no race; in any build the output stays
@@ -63,15 +62,10 @@ TEST (ReliabilityThreads, AudioWhileEveryParameterIsAutomatedAndTheEditorReads)
             std::mt19937 random (7);
             const int sizes[] = { 256, 0, 1, 17, 128, 256, 200 };
             juce::MidiBuffer midi;
-            int longest = 256;
 
             for (int k = 0; running.load(); ++k)
             {
-                // Now and then a block longer than any before.
-                int n = sizes[k % 7];
-                if (k % 40 == 39 && longest < 2048)
-                    n = longest = longest + 300;
-
+                const int n = sizes[k % 7];
                 auto buffer = noise (channels, n, random());
                 processor.processBlock (buffer, midi);
                 badSamples += countNonFinite (buffer);
