@@ -1,3 +1,12 @@
+// GCC does not turn a floating-point comparison into a select while it must
+// keep floating-point exceptions exact (-ftrapping-math, its default), and so
+// leaves the block loops over the level, gain and shaper scalar. Nothing here
+// reads the exception flags; the option changes no result and no NaN handling
+// (unlike -ffast-math). Clang does not keep exceptions exact by default.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "BandProcessor.h"
 #include "FastMath.h"
 

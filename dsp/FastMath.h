@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 // Single-precision natural logarithm and exponential written without calls or
 // branches, so that a loop over a block that uses them compiles to SIMD code
-// (plain SSE2 is enough). Both stay within about 1 ulp of the library functions
+// (plain SSE2 is enough; with GCC the loop's file needs -fno-trapping-math). Both stay within about 1 ulp of the library functions
 // (see FastMathTests): range reduction to a power of two and a short minimax
 // polynomial in the reduced argument, the classic Cephes single-precision
 // coefficients. Special values behave as in the library: NaN gives NaN, log of
@@ -37,6 +38,10 @@ namespace fastmath
         }
     }
 
+    // Every floating-point operation below runs unconditionally and only the
+    // results are selected: a conditional one would stop the compiler from
+    // turning the branches into selects (it may not speculate an operation
+    // that could raise a floating-point exception), and so from vectorising.
     inline float ln (float x) noexcept
     {
         constexpr float smallestNormal = std::numeric_limits<float>::min();
@@ -44,16 +49,19 @@ namespace fastmath
 
         // Subnormal inputs are scaled into the normal range first.
         const bool subnormal = x < smallestNormal;
-        const float scaled = subnormal ? x * 8388608.0f : x; // 2^23
+        const float upscaled = x * 8388608.0f; // 2^23
+        const float scaled = subnormal ? upscaled : x;
         const std::int32_t bits = detail::bitsOf (scaled);
 
         // x = m * 2^e with m in [sqrt(1/2), sqrt(2)).
         std::int32_t e = ((bits >> 23) & 0xff) - 126 - (subnormal ? 23 : 0);
-        float m = detail::floatOf ((bits & 0x007fffff) | 0x3f000000); // [0.5, 1)
+        const float mantissa = detail::floatOf ((bits & 0x007fffff) | 0x3f000000); // [0.5, 1)
 
-        const bool low = m < 0.707106781186547524f;
+        const bool low = mantissa < 0.707106781186547524f;
         e -= low ? 1 : 0;
-        m = low ? (m + m) - 1.0f : m - 1.0f;
+        const float doubled = (mantissa + mantissa) - 1.0f;
+        const float single = mantissa - 1.0f;
+        const float m = low ? doubled : single;
 
         const float z = m * m;
         float p = 7.0376836292e-2f;
@@ -120,7 +128,7 @@ namespace fastmath
     // 20 log10 (max (|x|, floor)): the level of a sample in dB.
     inline float levelDb (float x, float floor) noexcept
     {
-        const float a = x < 0.0f ? -x : x;
+        const float a = std::fabs (x);
         const float m = a < floor ? floor : a; // NaN stays NaN
         return 8.68588963806503655f * ln (m); // 20 / ln 10
     }
