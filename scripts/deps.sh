@@ -1,7 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the
 # build needs when any is missing.
 vorenta_packages="juce-modules-source cmake g++ make pkg-config ccache \
-libgtest-dev libgmock-dev libbenchmark-dev \
+libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev \
 lilv-utils sordi lv2-dev xvfb xauth imagemagick fonts-inter fonts-noto-mono"
 
 vorenta_install_deps() {
