@@ -333,15 +333,14 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     }
 
     // Soft-knee stage of the gain computer: quadratic inside the knee, slope s above it.
+    // Every candidate is computed and one is selected, so that the loop below
+    // has no data-dependent branches to mispredict.
     const auto stage = [s, h, k] (float v) noexcept
     {
-        if (v < -h)
-            return 0.0f;
-
-        if (v <= h)
-            return k * (v + h) * (v + h);
-
-        return s * v;
+        const float w = v + h;
+        const float knee = k * w * w;
+        const float above = s * v;
+        return v < -h ? 0.0f : (v <= h ? knee : above);
     };
 
     const float* detector = detectorBuffer.getReadPointer (0);
@@ -366,14 +365,10 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         float level = levelDb.load (relaxed);
         const float r = peak - amount;
 
-        if (r >= level)
-            level = r;
-        else if (level > fastFallAboveDb)
-            level -= 5.0f * levelFallDb;
-        else if (level < levelFloorDb)
-            level = levelFloorDb;
-        else
-            level -= levelFallDb;
+        const float fastFall = level - 5.0f * levelFallDb;
+        const float slowFall = level - levelFallDb;
+        const float fallen = level > fastFallAboveDb ? fastFall : (level < levelFloorDb ? levelFloorDb : slowFall);
+        level = r >= level ? r : fallen;
 
         levelDb.store (level, relaxed);
 
@@ -381,10 +376,9 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         threshold += (level - threshold) * thresholdCoefficient;
 
         // Gate: judged on the current sample, not the delayed side chain.
-        if (threshold + amount - gateOffset > d)
-            gateReduction += (gateDepth - gateReduction) * attack;
-        else
-            gateReduction -= gateReduction * gateCoefficient;
+        const float closing = gateReduction + (gateDepth - gateReduction) * attack;
+        const float opening = gateReduction - gateReduction * gateCoefficient;
+        gateReduction = threshold + amount - gateOffset > d ? closing : opening;
 
         sideChainDelay.pushSample (0, peak);
         const float p = sideChainDelay.popSample (0);
@@ -399,12 +393,12 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         reduction += (target - reduction) * (target > reduction ? attack : release);
 
         // Reduction beyond the limit bleeds away into a higher threshold.
-        if (reduction > limitDb)
-        {
-            const float b = (reduction - limitDb) * bleed;
-            reduction = std::max (reduction - b, 0.0f);
-            threshold += b * q;
-        }
+        const bool overLimit = reduction > limitDb;
+        const float b = (reduction - limitDb) * bleed;
+        const float bled = std::max (reduction - b, 0.0f);
+        const float raised = threshold + b * q;
+        reduction = overLimit ? bled : reduction;
+        threshold = overLimit ? raised : threshold;
 
         thresholdDb.store (threshold, relaxed);
         gainReductionDb.store (reduction, relaxed);

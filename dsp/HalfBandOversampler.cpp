@@ -67,38 +67,20 @@ void HalfBandOversampler::convolveEvenTaps (const std::vector<float>& h, const f
                                             int numSamples) const noexcept
 {
     const int half = static_cast<int> (h.size()) / 2;
-    const float* taps = h.data();
+    float* __restrict o = out;
 
-    // Sixteen outputs at a time, their sums held in registers across all taps.
-    constexpr int chunk = 16;
-    int i = 0;
+    for (int i = 0; i < numSamples; ++i)
+        o[i] = 0.0f;
 
-    for (; i + chunk <= numSamples; i += chunk)
+    // One tap pair at a time across the whole block.
+    for (int k = 0; k < half; k += 2)
     {
-        float sum[chunk] = {};
+        const float c = h[static_cast<size_t> (k)];
+        const float* __restrict a = x + k / 2;
+        const float* __restrict b = x + half - k / 2;
 
-        for (int k = 0; k < half; k += 2)
-        {
-            const float c = taps[k];
-            const float* a = x + i + k / 2;
-            const float* b = x + i + half - k / 2;
-
-            for (int u = 0; u < chunk; ++u)
-                sum[u] += (a[u] + b[u]) * c;
-        }
-
-        for (int u = 0; u < chunk; ++u)
-            out[i + u] = sum[u];
-    }
-
-    for (; i < numSamples; ++i)
-    {
-        float sum = 0.0f;
-
-        for (int k = 0; k < half; k += 2)
-            sum += (x[i + k / 2] + x[i + half - k / 2]) * taps[k];
-
-        out[i] = sum;
+        for (int i = 0; i < numSamples; ++i)
+            o[i] += (a[i] + b[i]) * c;
     }
 }
 
