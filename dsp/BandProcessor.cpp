@@ -449,17 +449,8 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     {
         float* driveLevel = driveLevelBuffer.getWritePointer (0);
 
-        // Levels of every oversampled sample (vectorised) ...
-        {
-            const float* __restrict in = y;
-            float* __restrict levels = driveLevel;
-
-            for (int j = 0; j < numOversampled; ++j)
-                levels[j] = levelOf (in[j]);
-        }
-
-        // ... then the followers, sample by sample, leaving the drive level of
-        // each sample in place of its level ...
+        // The followers, sample by sample, leaving the drive level of each
+        // sample in the work buffer ...
         const float envelopeCoefficient = satEnvelopeCoefficient;
         const float levelCoefficient = satLevelCoefficient;
         const float holdFall = satHoldFallDb;
@@ -471,13 +462,34 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         float hold = satHoldDb;
         float satLevel = satLevelDb;
 
+        // A sample's level only counts when it reaches the envelope, which only
+        // rises; once it has risen to the programme's loudest level almost no
+        // sample does. So the level (a logarithm) is only taken of samples whose
+        // magnitude comes within 0.01 dB of the envelope (far more than the few
+        // ulps by which the level and this bound can be off): below that the
+        // comparison fails whatever the rounding.
+        const auto candidateMagnitude = [] (float envelopeDb) noexcept
+        {
+            return envelopeDb > -400.0f ? gainOf (envelopeDb - 0.01f) : 0.0f;
+        };
+
+        float candidate = candidateMagnitude (envelope);
+
         for (int j = 0; j < numOversampled; ++j)
         {
-            const float L = driveLevel[j];
+            const float z = y[j];
 
             // The envelope only rises: the drive follows the loudest level seen.
-            if (L >= envelope)
-                envelope = (1.0f - envelopeCoefficient) * envelope + envelopeCoefficient * L;
+            if (std::abs (z) >= candidate)
+            {
+                const float L = levelOf (z);
+
+                if (L >= envelope)
+                {
+                    envelope = (1.0f - envelopeCoefficient) * envelope + envelopeCoefficient * L;
+                    candidate = candidateMagnitude (envelope);
+                }
+            }
 
             if (envelope >= hold)
             {

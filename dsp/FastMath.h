@@ -93,8 +93,11 @@ namespace fastmath
         constexpr float largest = 88.72283905206835f;  // ln of the largest float
         constexpr float smallest = -103.972077083991796f; // below this the result rounds to 0
 
-        // Clamped so that every intermediate stays finite; the edges are patched below.
-        const float xc = x > largest ? largest : (x < smallest ? smallest : x);
+        // Clamped (and NaN replaced) so that every intermediate stays finite and
+        // the conversion to an integer is defined; the edges are patched below.
+        float xc = x > largest ? largest : x;
+        xc = xc < smallest ? smallest : xc;
+        xc = x != x ? 0.0f : xc;
 
         // n = round (x / ln 2), by truncation corrected towards minus infinity.
         const float t = 1.44269504088896341f * xc + 0.5f;
