@@ -89,6 +89,8 @@ void BandProcessor::prepare (int newSamplesPerBlock, double newSampleRate)
     dryDelay.prepare (spec);
     sideChainDelay.reset();
     sideChainDelay.prepare (spec);
+    dryLine.reset();
+    sideChainLine.reset();
 
     // Above 160 kHz the oversampler has no stage at all and is never used;
     // preparing an empty chain would trip the framework's assertions.
@@ -352,7 +354,10 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
 
     // Look-ahead: the side chain sees the peak of lookAheadSamples ago.
     if (n > 0)
+    {
         sideChainDelay.setDelay (lookAhead);
+        sideChainLine.setDelay (lookAhead);
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -380,8 +385,8 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         const float opening = gateReduction - gateReduction * gateCoefficient;
         gateReduction = threshold + amount - gateOffset > d ? closing : opening;
 
-        sideChainDelay.pushSample (0, peak);
-        const float p = sideChainDelay.popSample (0);
+        sideChainLine.pushSample (peak);
+        const float p = sideChainLine.popSample();
 
         const float u = p - threshold;
         const float y1 = stage (u);
@@ -567,11 +572,10 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     // The dry band waits for the oversampler's latency, whatever the mix.
     if (oversamplingLatency > 0.001f)
     {
-        dryDelay.setDelay (juce::jlimit (0.0f, 512.0f, oversamplingLatency));
-
-        auto dryBlock = juce::dsp::AudioBlock<float> (band).getSingleChannelBlock (0)
-                                                           .getSubBlock (0, static_cast<size_t> (n));
-        dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dryBlock));
+        const float latency = juce::jlimit (0.0f, 512.0f, oversamplingLatency);
+        dryDelay.setDelay (latency);
+        dryLine.setDelay (latency);
+        dryLine.process (out, n);
     }
 
     {

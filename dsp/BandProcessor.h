@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastDelayLine.h"
 #include "HalfBandOversampler.h"
 #include "LevelMatcher.h"
 
@@ -113,6 +114,12 @@ public:
     // filters as the stage configured in `oversampling` (which sets the factor
     // and reports the latency), computed a block at a time.
     HalfBandOversampler halfBandOversampler;
+
+    // The side chain's look-ahead and the dry band's alignment run through these,
+    // which compute what sideChainDelay and dryDelay (kept for their settings)
+    // would, inline.
+    FastDelayLine<juce::dsp::DelayLineInterpolationTypes::Linear> sideChainLine { 44100 };
+    FastDelayLine<juce::dsp::DelayLineInterpolationTypes::Thiran> dryLine { 512 };
 
     // Per-sample work of one block: the compressor's attenuation in dB, and the
     // saturation path's levels and then drive levels (2 x the block).

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+// A one-channel delay line that computes exactly what
+// juce::dsp::DelayLine<float, InterpolationType> computes for the Linear and
+// Thiran types: the same ring of maximum + 1 samples written backwards, the same
+// read positions, interpolation and state. JUCE's line takes a function call
+// and two integer divisions per sample; this one is inline and wraps its
+// positions by comparison, for the per-sample loops of the band processor.
+template <typename InterpolationType>
+class FastDelayLine
+{
+    static_assert (std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Linear>
+                   || std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Thiran>);
+
+public:
+    explicit FastDelayLine (int maximumDelayInSamples)
+    {
+        totalSize = std::max (4, maximumDelayInSamples + 1);
+        buffer.assign (static_cast<size_t> (totalSize), 0.0f);
+    }
+
+    int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
+
+    void reset() noexcept
+    {
+        writePos = 0;
+        readPos = 0;
+        v = 0.0f;
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    }
+
+    void setDelay (float newDelayInSamples) noexcept
+    {
+        const auto upperLimit = static_cast<float> (getMaximumDelayInSamples());
+        delay = juce::jlimit (0.0f, upperLimit, newDelayInSamples);
+        delayInt = static_cast<int> (std::floor (delay));
+        delayFrac = delay - static_cast<float> (delayInt);
+
+        if constexpr (std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Thiran>)
+        {
+            if (delayFrac < 0.618f && delayInt >= 1)
+            {
+                delayFrac++;
+                delayInt--;
+            }
+
+            alpha = (1 - delayFrac) / (1 + delayFrac);
+        }
+    }
+
+    float getDelay() const noexcept { return delay; }
+
+    void pushSample (float sample) noexcept
+    {
+        buffer[static_cast<size_t> (writePos)] = sample;
+        writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
+    }
+
+    float popSample() noexcept
+    {
+        // Both positions lie below 2 x totalSize here, so one subtraction wraps them.
+        int index1 = readPos + delayInt;
+        int index2 = index1 + 1;
+
+        if (index2 >= totalSize)
+        {
+            index1 = index1 >= totalSize ? index1 - totalSize : index1;
+            index2 -= totalSize;
+        }
+
+        const float value1 = buffer[static_cast<size_t> (index1)];
+        const float value2 = buffer[static_cast<size_t> (index2)];
+        float result;
+
+        if constexpr (std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Linear>)
+        {
+            result = value1 + delayFrac * (value2 - value1);
+        }
+        else
+        {
+            result = delayFrac == 0 ? value1 : value2 + alpha * (value1 - v);
+            v = result;
+        }
+
+        readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
+        return result;
+    }
+
+    // Runs numSamples samples through the line in place.
+    void process (float* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            pushSample (samples[i]);
+            samples[i] = popSample();
+        }
+    }
+
+private:
+    std::vector<float> buffer;
+    int totalSize = 4;
+    int writePos = 0, readPos = 0;
+    float delay = 0.0f, delayFrac = 0.0f, alpha = 0.0f, v = 0.0f;
+    int delayInt = 0;
+};
