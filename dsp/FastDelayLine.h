@@ -93,14 +93,52 @@ public:
         return result;
     }
 
-    // Runs numSamples samples through the line in place.
+    // Runs numSamples samples through the line in place: the same steps as
+    // pushSample and popSample, with the state held in locals so that the
+    // samples written cannot be taken to alias it.
     void process (float* samples, int numSamples) noexcept
     {
+        float* ring = buffer.data();
+        const int size = totalSize;
+        const int offset = delayInt;
+        const float fraction = delayFrac;
+        const float coefficient = alpha;
+        int write = writePos, read = readPos;
+        float previous = v;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            pushSample (samples[i]);
-            samples[i] = popSample();
+            ring[write] = samples[i];
+            write = write == 0 ? size - 1 : write - 1;
+
+            int index1 = read + offset;
+            int index2 = index1 + 1;
+
+            if (index2 >= size)
+            {
+                index1 = index1 >= size ? index1 - size : index1;
+                index2 -= size;
+            }
+
+            const float value1 = ring[index1];
+            const float value2 = ring[index2];
+
+            if constexpr (std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Linear>)
+            {
+                samples[i] = value1 + fraction * (value2 - value1);
+            }
+            else
+            {
+                previous = fraction == 0 ? value1 : value2 + coefficient * (value1 - previous);
+                samples[i] = previous;
+            }
+
+            read = read == 0 ? size - 1 : read - 1;
         }
+
+        writePos = write;
+        readPos = read;
+        v = previous;
     }
 
 private:
