@@ -103,6 +103,7 @@ void BandProcessor::prepare (int newSamplesPerBlock, double newSampleRate)
 
     detectorBuffer.setSize (1, samplesPerBlock);
     attenuationBuffer.setSize (1, samplesPerBlock);
+    sideChainBuffer.setSize (2, samplesPerBlock);
     driveLevelBuffer.setSize (1, 2 * samplesPerBlock);
 
     compressionMakeup.prepare (1, samplesPerBlock, sampleRate, 4.0f, 15.0f, 0.0f, 0.2f);
@@ -349,20 +350,39 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
     float* attenuation = attenuationBuffer.getWritePointer (0);
     const float limitDb = reductionLimitDb;
     const float bleed = reductionBleed;
-    float peak = peakDb;
     float gateReduction = gateReductionDb.load (relaxed);
 
-    // Look-ahead: the side chain sees the peak of lookAheadSamples ago.
+    // The peak hold depends on the detector alone: it runs over the block
+    // first, and the side chain's look-ahead (the peak of lookAheadSamples ago)
+    // over its result, ahead of the followers.
+    float* peaks = sideChainBuffer.getWritePointer (0);
+    float* delayedPeaks = sideChainBuffer.getWritePointer (1);
+
+    {
+        const float decay = peakDecayDb;
+        float peak = peakDb;
+
+        for (int i = 0; i < n; ++i)
+        {
+            peak = std::max (std::max (peak - decay, detector[i]), -200.0f);
+            peaks[i] = peak;
+        }
+
+        peakDb = peak;
+    }
+
     if (n > 0)
     {
         sideChainDelay.setDelay (lookAhead);
         sideChainLine.setDelay (lookAhead);
+        std::copy (peaks, peaks + n, delayedPeaks);
+        sideChainLine.process (delayedPeaks, n);
     }
 
     for (int i = 0; i < n; ++i)
     {
         const float d = detector[i];
-        peak = std::max (std::max (peak - peakDecayDb, d), -200.0f);
+        const float peak = peaks[i];
 
         // Level follower: rises at once, falls slowly (faster from high levels).
         // The follower, threshold and reduction stay shared per sample: the
@@ -385,8 +405,7 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         const float opening = gateReduction - gateReduction * gateCoefficient;
         gateReduction = threshold + amount - gateOffset > d ? closing : opening;
 
-        sideChainLine.pushSample (peak);
-        const float p = sideChainLine.popSample();
+        const float p = delayedPeaks[i];
 
         const float u = p - threshold;
         const float y1 = stage (u);
@@ -411,7 +430,6 @@ void BandProcessor::process (juce::AudioBuffer<float>& band, int numSamples)
         attenuation[i] = -(reduction + gateReduction);
     }
 
-    peakDb = peak;
     gateReductionDb.store (gateReduction, relaxed);
 
     {

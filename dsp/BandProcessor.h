@@ -121,8 +121,9 @@ public:
     FastDelayLine<juce::dsp::DelayLineInterpolationTypes::Linear> sideChainLine { 44100 };
     FastDelayLine<juce::dsp::DelayLineInterpolationTypes::Thiran> dryLine { 512 };
 
-    // Per-sample work of one block: the compressor's attenuation in dB, and the
-    // saturation path's levels and then drive levels (2 x the block).
+    // Per-sample work of one block: the compressor's attenuation in dB, its
+    // peaks, and the saturation path's drive levels (2 x the block).
     juce::AudioBuffer<float> attenuationBuffer;
+    juce::AudioBuffer<float> sideChainBuffer; // channel 0 the peaks, 1 the look-ahead's delayed peaks
     juce::AudioBuffer<float> driveLevelBuffer;
 };

@@ -10,9 +10,9 @@
 // A one-channel delay line that computes exactly what
 // juce::dsp::DelayLine<float, InterpolationType> computes for the Linear and
 // Thiran types: the same ring of maximum + 1 samples written backwards, the same
-// read positions, interpolation and state. JUCE's line takes a function call
-// and two integer divisions per sample; this one is inline and wraps its
-// positions by comparison, for the per-sample loops of the band processor.
+// read positions, interpolation and state. JUCE's line takes two function
+// calls and four integer divisions per sample; this one runs a block inline
+// and wraps its positions by comparison.
 template <typename InterpolationType>
 class FastDelayLine
 {
@@ -57,44 +57,8 @@ public:
 
     float getDelay() const noexcept { return delay; }
 
-    void pushSample (float sample) noexcept
-    {
-        buffer[static_cast<size_t> (writePos)] = sample;
-        writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
-    }
-
-    float popSample() noexcept
-    {
-        // Both positions lie below 2 x totalSize here, so one subtraction wraps them.
-        int index1 = readPos + delayInt;
-        int index2 = index1 + 1;
-
-        if (index2 >= totalSize)
-        {
-            index1 = index1 >= totalSize ? index1 - totalSize : index1;
-            index2 -= totalSize;
-        }
-
-        const float value1 = buffer[static_cast<size_t> (index1)];
-        const float value2 = buffer[static_cast<size_t> (index2)];
-        float result;
-
-        if constexpr (std::is_same_v<InterpolationType, juce::dsp::DelayLineInterpolationTypes::Linear>)
-        {
-            result = value1 + delayFrac * (value2 - value1);
-        }
-        else
-        {
-            result = delayFrac == 0 ? value1 : value2 + alpha * (value1 - v);
-            v = result;
-        }
-
-        readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
-        return result;
-    }
-
-    // Runs numSamples samples through the line in place: the same steps as
-    // pushSample and popSample, with the state held in locals so that the
+    // Runs numSamples samples through the line in place: for each, JUCE's
+    // pushSample then popSample, with the state held in locals so that the
     // samples written cannot be taken to alias it.
     void process (float* samples, int numSamples) noexcept
     {
