@@ -85,7 +85,9 @@ public:
     juce::dsp::IIR::Filter<float> saturationLowPass;
     juce::AudioBuffer<float> detectorBuffer;
     int oversamplingConfigured = 0;
-    double sampleRate = 44100.0;
+    // Also read by the parameter-thread setters while a preparation on the
+    // audio thread (a block longer than any before) may write it.
+    std::atomic<double> sampleRate { 44100.0 };
     int samplesPerBlock = 0;
     juce::AudioBuffer<float> inputCopyBuffer;
     juce::AudioBuffer<float> saturationBuffer;

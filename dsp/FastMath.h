@@ -31,10 +31,11 @@ namespace fastmath
             return x;
         }
 
-        // 2^n for -126 <= n <= 127.
+        // 2^n for -126 <= n <= 127 (the shift is done unsigned, so an
+        // out-of-range n gives a wrong value rather than undefined behaviour).
         inline float powerOfTwo (std::int32_t n) noexcept
         {
-            return floatOf ((n + 127) << 23);
+            return floatOf (static_cast<std::int32_t> (static_cast<std::uint32_t> (n + 127) << 23));
         }
     }
 

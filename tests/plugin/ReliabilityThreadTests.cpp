@@ -60,12 +60,14 @@ TEST (ReliabilityThreads, AudioWhileEveryParameterIsAutomatedAndTheEditorReads)
         std::thread audio ([&]
         {
             std::mt19937 random (7);
-            const int sizes[] = { 256, 0, 1, 17, 128, 256, 200 };
+            // The 512 block is longer than the prepared size: the processor
+            // prepares itself again on this thread while the automation runs.
+            const int sizes[] = { 256, 0, 1, 17, 128, 256, 200, 512 };
             juce::MidiBuffer midi;
 
             for (int k = 0; running.load(); ++k)
             {
-                const int n = sizes[k % 7];
+                const int n = sizes[k % 8];
                 auto buffer = noise (channels, n, random());
                 processor.processBlock (buffer, midi);
                 badSamples += countNonFinite (buffer);
