@@ -1,5 +1,7 @@
 #include "LoudnessMeter.h"
 
+#include "SubBlockRing.h"
+
 #include <cmath>
 
 void LoudnessMeter::prepare (int newNumChannels, int samplesPerBlock, double newSampleRate)
@@ -11,12 +13,7 @@ void LoudnessMeter::prepare (int newNumChannels, int samplesPerBlock, double new
     // Integer arithmetic on purpose: 44100 Hz gives 220 samples, not 220.5.
     subBlockLength = static_cast<int> (sampleRate) / 200;
 
-    subBlockSums.setSize (numChannels, numSubBlocks);
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::clear (subBlockSums.getWritePointer (ch), numSubBlocks);
-
-    sampleCounter.assign (static_cast<size_t> (numChannels), 0);
-    writeIndex.assign (static_cast<size_t> (numChannels), 0);
+    sub_block_ring::reset (subBlockSums, sampleCounter, writeIndex, numChannels, numSubBlocks);
 
     workBuffer.setSize (numChannels, juce::jmax (0, samplesPerBlock));
 
@@ -58,37 +55,9 @@ void LoudnessMeter::process (const juce::AudioBuffer<float>& block)
 
     for (int ch = 0; ch < channelsToMeasure; ++ch)
     {
-        const float* samples = workBuffer.getReadPointer (ch);
-        float* sums = subBlockSums.getWritePointer (ch);
-        int counter = sampleCounter[(size_t) ch];
-        int index = writeIndex[(size_t) ch];
-
-        // Runs up to the end of the sub-block being written, summed in a local
-        // in the same order as one sample at a time.
-        for (int i = 0; i < numSamples;)
-        {
-            const int run = juce::jmax (1, juce::jmin (numSamples - i, subBlockLength - counter));
-            float sum = sums[index];
-
-            for (int j = i; j < i + run; ++j)
-                sum += samples[j] * samples[j];
-
-            sums[index] = sum;
-            i += run;
-            counter += run;
-
-            if (counter >= subBlockLength)
-            {
-                if (++index >= numSubBlocks)
-                    index = 0;
-
-                sums[index] = 0.0f;
-                counter = 0;
-            }
-        }
-
-        sampleCounter[(size_t) ch] = counter;
-        writeIndex[(size_t) ch] = index;
+        sub_block_ring::addSquares (workBuffer.getReadPointer (ch), numSamples, subBlockSums.getWritePointer (ch),
+                                    sampleCounter[(size_t) ch], writeIndex[(size_t) ch],
+                                    subBlockLength, numSubBlocks);
     }
 }
 
@@ -97,24 +66,12 @@ float LoudnessMeter::getLoudness()
     if (prepared == 0)
         return -200.0f;
 
-    const float divisor = static_cast<float> ((numSubBlocks - 1) * subBlockLength);
     float total = 0.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        // The sub-block being written is incomplete, so it never counts.
-        const float* sums = subBlockSums.getReadPointer (ch);
-        const int skip = writeIndex[(size_t) ch];
-        float channelSum = 0.0f;
-
-        for (int i = 0; i < numSubBlocks; ++i)
-            if (i != skip)
-                channelSum += sums[i];
-
-        float meanSquare = channelSum / divisor;
-
-        if (std::isnan (meanSquare) || meanSquare < 1e-21f)
-            meanSquare = 1e-21f;
+        const float meanSquare = sub_block_ring::meanSquare (subBlockSums.getReadPointer (ch),
+                                                             writeIndex[(size_t) ch], numSubBlocks, subBlockLength);
 
         // The fifth and sixth channels (surrounds) weigh more.
         total += (ch == 4 || ch == 5) ? meanSquare * 1.4f : meanSquare;
