@@ -1,11 +1,10 @@
 #include "skins/BLaFdigi.h"
 
-#include "resources/EmbeddedResources.h"
+#include "skins/EmbeddedFonts.h"
 
 BLaFdigi::BLaFdigi()
 {
-    monoTypeface = juce::Typeface::createSystemTypefaceFor (resources::notoSansMonoBoldTtf,
-                                                            (size_t) resources::notoSansMonoBoldTtfSize);
+    monoTypeface = embedded_fonts::makeMonoTypeface();
 }
 
 BLaFdigi::~BLaFdigi() = default;

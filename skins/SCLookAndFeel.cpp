@@ -1,29 +1,13 @@
 #include "skins/SCLookAndFeel.h"
 
 #include "resources/EmbeddedResources.h"
+#include "skins/EmbeddedFonts.h"
 
 #include <cmath>
 
-namespace
-{
-juce::Typeface::Ptr makeInterTypeface()
-{
-    return juce::Typeface::createSystemTypefaceFor (resources::interBoldTtf, (size_t) resources::interBoldTtfSize);
-}
-
-juce::Typeface::Ptr makeMonoTypeface()
-{
-    return juce::Typeface::createSystemTypefaceFor (resources::notoSansMonoBoldTtf,
-                                                    (size_t) resources::notoSansMonoBoldTtfSize);
-}
-
-juce::Font fontOf (const juce::Typeface::Ptr& typeface, float height)
-{
-    juce::Font font (typeface);
-    font.setHeight (height);
-    return font;
-}
-} // namespace
+using embedded_fonts::fontOf;
+using embedded_fonts::makeInterTypeface;
+using embedded_fonts::makeMonoTypeface;
 
 SCLookAndFeel::SCLookAndFeel()
 {
