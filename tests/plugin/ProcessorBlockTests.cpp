@@ -1,51 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorTestSupport.h"
 #include "processor/VorentaAudioProcessor.h"
 
 #include <complex>
 #include <random>
 #include <thread>
 
+using namespace processor_test;
+
 namespace
 {
-void setParameter (VorentaAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameterState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void useMonoLayout (VorentaAudioProcessor& processor)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-}
-
-void process (VorentaAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
-{
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-}
-
-void processSilence (VorentaAudioProcessor& processor, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), numSamples);
-    buffer.clear();
-    process (processor, buffer);
-}
-
-juce::AudioBuffer<float> noise (int channels, int numSamples, unsigned seed, float level = 0.25f)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> sample (-level, level);
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, sample (random));
-    return buffer;
-}
-
 // The level-matching ramp the block is about to apply to sample i.
 struct GainRamp
 {
@@ -279,7 +244,7 @@ TEST (ProcessorBlock, SoloLeavesOnlyTheSoloedBandAndHoldsTheMatchingGain)
 TEST (ProcessorBlock, MonoProcessesItsChannelAsMidAndLeavesTheSideMetersAlone)
 {
     VorentaAudioProcessor processor;
-    useMonoLayout (processor);
+    useChannels (processor, 1);
     processor.prepareToPlay (48000.0, 256);
 
     for (int k = 0; k < 6; ++k)

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorTestSupport.h"
 #include "processor/VorentaAudioProcessor.h"
 
 #include <thread>
 
+using namespace processor_test;
+
 namespace
 {
-void processSilence (VorentaAudioProcessor& processor, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), numSamples);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-}
-
 // A prepared processor whose first block (which applies all parameters again) has run.
 struct RunningProcessor
 {

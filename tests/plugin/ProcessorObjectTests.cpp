@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/VorentaAudioProcessorEditor.h"
+#include "ProcessorTestSupport.h"
 #include "processor/VorentaAudioProcessor.h"
 
 #include <random>
+
+using namespace processor_test;
 
 namespace
 {
@@ -17,11 +20,6 @@ std::vector<float> parameterValues (VorentaAudioProcessor& processor)
     return values;
 }
 
-void setParameter (VorentaAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameterState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 } // namespace
 
 TEST (ProcessorObject, AnswersTheHostAboutItself)

@@ -1,31 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorTestSupport.h"
 #include "processor/VorentaAudioProcessor.h"
+
+using namespace processor_test;
 
 namespace
 {
-void setParameter (VorentaAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameterState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void useMonoLayout (VorentaAudioProcessor& processor)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-}
-
-void processSilence (VorentaAudioProcessor& processor, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), numSamples);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-}
-
 // The processor fields a parameter change may touch, and one setting of each band processor.
 std::vector<float> observableState (VorentaAudioProcessor& p)
 {
@@ -208,7 +189,7 @@ TEST (ProcessorParameterChanges, MidAndSideSwitchesAskTheEditorToKeepOneChannelO
     {
         VorentaAudioProcessor processor;
         if (sequence.mono)
-            useMonoLayout (processor);
+            useChannels (processor, 1);
         processor.prepareToPlay (44100.0, 512);
 
         for (const auto& step : sequence.steps)
@@ -229,7 +210,7 @@ TEST (ProcessorParameterChanges, ApplyingAllTakesTheChannelSwitchesAsTheyAre)
         SCOPED_TRACE (mono ? "mono" : "stereo");
         VorentaAudioProcessor processor;
         if (mono)
-            useMonoLayout (processor);
+            useChannels (processor, 1);
         processor.prepareToPlay (44100.0, 512);
 
         setParameter (processor, "midon", 0.0f);
@@ -267,7 +248,7 @@ TEST (ProcessorParameterChanges, ApplyingAllGivesEveryBandItsSaturationCharacter
         SCOPED_TRACE (mono ? "mono" : "stereo");
         VorentaAudioProcessor processor;
         if (mono)
-            useMonoLayout (processor);
+            useChannels (processor, 1);
         processor.prepareToPlay (44100.0, 512);
 
         for (int i = 0; i < 8; ++i)

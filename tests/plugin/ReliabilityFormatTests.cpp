@@ -1,6 +1,6 @@
-#include "ReliabilityTestSupport.h"
+#include "ProcessorTestSupport.h"
 
-using namespace reliability;
+using namespace processor_test;
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "ReliabilityTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include <limits>
 
-using namespace reliability;
+using namespace processor_test;
 
 // NaNs and infinities from the host count as silence: they must not poison the
 // band filters, delay lines, band processors, meters and level matchers. The

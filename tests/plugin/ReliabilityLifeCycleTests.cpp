@@ -1,9 +1,9 @@
-#include "ReliabilityTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include <fstream>
 #include <string>
 
-using namespace reliability;
+using namespace processor_test;
 
 namespace
 {

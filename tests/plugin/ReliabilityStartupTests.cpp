@@ -1,9 +1,9 @@
-#include "ReliabilityTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include <chrono>
 #include <thread>
 
-using namespace reliability;
+using namespace processor_test;
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "ReliabilityTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-using namespace reliability;
+using namespace processor_test;
 
 namespace
 {

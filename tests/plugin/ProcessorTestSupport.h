@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers shared by the reliability tests of the processor.
+// Small helpers shared by the processor's tests.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace reliability
+namespace processor_test
 {
 inline void setParameter (VorentaAudioProcessor& processor, const char* id, float value)
 {
@@ -40,6 +40,13 @@ inline void process (VorentaAudioProcessor& processor, juce::AudioBuffer<float>&
 {
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
+}
+
+inline void processSilence (VorentaAudioProcessor& processor, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), numSamples);
+    buffer.clear();
+    process (processor, buffer);
 }
 
 inline juce::AudioBuffer<float> noise (int channels, int numSamples, unsigned seed, float level = 0.25f)
@@ -112,4 +119,4 @@ inline int expectedLatency (double sampleRate, float xo1 = 105.0f, float xo2 = 6
     const float low = std::max (10.0f, std::min (xo1, 0.499f * (float) sampleRate));
     return (int) std::nearbyint ((centre (xo2) + oversampling) + centre (low));
 }
-} // namespace reliability
+} // namespace processor_test
