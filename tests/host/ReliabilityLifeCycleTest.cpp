@@ -2,25 +2,14 @@
 // works like the first, and none leaves a thread behind.
 
 #include "HostTestSupport.h"
+#include "ThreadCount.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace
 {
-int threadCount()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("Threads:", 0) == 0)
-            return std::stoi (line.substr (8));
-    return 0;
-}
-
 TEST (Vst3LifeCycle, HundredInstancesLoadedRunAndDeleted)
 {
     // The bundle's module, its message thread and the framework's own helper

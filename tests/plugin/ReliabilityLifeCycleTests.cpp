@@ -1,23 +1,8 @@
 #include "ProcessorTestSupport.h"
 
-#include <fstream>
-#include <string>
+#include "ThreadCount.h"
 
 using namespace processor_test;
-
-namespace
-{
-// Threads of this process, from /proc (0 where that is not available).
-int threadCount()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("Threads:", 0) == 0)
-            return std::stoi (line.substr (8));
-    return 0;
-}
-} // namespace
 
 // A host creates, prepares, runs and deletes instances over and over. Each one
 // must leave nothing behind: no thread (every band filter runs a loader thread)
